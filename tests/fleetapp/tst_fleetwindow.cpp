@@ -54,6 +54,7 @@ private slots:
     void cleanup();
     void refusedRegister_data();
     void refusedRegister();
+    void refusedBeforeShown();
     void chosenRegister_data();
     void chosenRegister();
     void showsTheFleet_data();
@@ -186,6 +187,31 @@ void TestFleetWindow::refusedRegister()
     QVERIFY(!m_window->location());
     QCOMPARE(Control<QTableView>(m_window.get(), "fleetTable")->model()->rowCount(), 0);
     QVERIFY(RecentRegisters(*m_settings).isEmpty());
+}
+
+// At start-up the register is chosen before the window is shown: a refusal waits for the window.
+void TestFleetWindow::refusedBeforeShown()
+{
+    FleetWindow window(*m_settings);
+    QStringList boxes;
+    bool windowThere = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->objectName() + QLatin1Char(':') + box->text();
+            windowThere = window.isVisible();
+            box->accept();
+        }
+    });
+    closer.start();
+    const QString withPassword = QStringLiteral("postgresql://postgres:secret@localhost/fleet");
+    window.openChosen(withPassword);
+    window.show();
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.front(),
+        QStringLiteral("refusalBox:") + ParseRegisterLocation(withPassword).message());
+    QVERIFY(windowThere);
 }
 
 void TestFleetWindow::chosenRegister_data()
